@@ -23,7 +23,8 @@ TEST(ConnectionUrl, APasswordNeverShows) {
               "postgresql://line:***@db.plant:5432/records");
     EXPECT_EQ(RedactedUrl("postgres://db/records?user=line&password=pw&sslmode=require"),
               "postgres://db/records?user=line&password=***&sslmode=require");
-    EXPECT_EQ(RedactedUrl("postgresql://a:b@db/r?password=c"), "postgresql://a:***@db/r?password=***");
+    EXPECT_EQ(RedactedUrl("postgresql://a:b@db/r?password=c"),
+              "postgresql://a:***@db/r?password=***");
     // An @ in the path or query is no userinfo.
     EXPECT_FALSE(UrlHasPassword("postgresql://db/records?application_name=a:b@c"));
 }
