@@ -1,0 +1,17 @@
+#pragma once
+// A PostgreSQL URL as velor-flash shows it: never with its password.
+
+#include <string>
+
+namespace velor::cli {
+
+// Whether the URL carries a password (postgresql://user:secret@host or ?password=...).
+bool UrlHasPassword(const std::string& url);
+
+// The URL with any password replaced by "***", for the board, messages and logs.
+std::string RedactedUrl(const std::string& url);
+
+// The warning for a password on the command line (others can read a process's arguments).
+std::string PasswordInUrlWarning();
+
+}  // namespace velor::cli
